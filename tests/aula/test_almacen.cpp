@@ -244,5 +244,18 @@ TEST(MigracionesAlmacen, VersionAnteriorSeActualizaYPosteriorSeRechaza) {
     }
 }
 
+// A server address holding a password is never remembered in the settings file.
+TEST(DireccionServidor, UnaContrasenaSeReconoceEnCualquierForma) {
+    const std::pair<const char*, bool> casos[] = {
+        {"127.0.0.1:5433", false},
+        {"postgresql://profesor@aula:5433/veliora", false},
+        {"postgresql://profesor:secreto@aula:5433/veliora", true},
+        {"host=aula user=profesor", false},
+        {"host=aula password=secreto", true},
+    };
+    for (const auto& [servidor, lleva] : casos)
+        EXPECT_EQ(aula::pg::NombraContrasena(servidor), lleva) << servidor;
+}
+
 }  // namespace
 }  // namespace veliora::test
